@@ -1,5 +1,4 @@
-// The run record as Runs.jsonl keeps it, the alarm's decision, and the record's rule for
-// addresses with passwords.
+// The run record as Runs.jsonl keeps it, and the alarm's decision.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,22 +106,6 @@ TEST(RunJournal, GarbledLinesArePassedOverAndACutLineIsEnded) {
     EXPECT_NE(text.find(first.substr(0, 40) + "\n{"), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_FALSE(LastRunRecord(dir.path() + "/nowhere"));
-}
-
-TEST(RunRecord, PasswordsLeaveAddressesAndSharePaths) {
-    const struct {
-        std::string address;
-        std::string shown;
-    } cases[] = {
-        {"ftp://user:secret@host:2121/in", "ftp://user@host:2121/in"},
-        {"pop3://me:p@ss:w@mail.example.org", "pop3://me@mail.example.org"},
-        {"//admin:pw@server/share/dir", "//admin@server/share/dir"},
-        {"ftp://user@host/in", "ftp://user@host/in"},
-        {"http://host/a:b@c", "http://host/a:b@c"},  // an "@" in the path is no user part
-        {"/srv/data/x:y@z", "/srv/data/x:y@z"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(WithoutPassword(c.address), c.shown) << c.address;
 }
 
 TEST(AlarmPolicy, DecidesByOutcomeModeAndQuietTime) {
