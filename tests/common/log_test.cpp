@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/password_free.h"
 #include "formats_guard.h"
 #include "platform/file_lock.h"
 #include "platform/fs.h"
@@ -41,8 +42,38 @@ TEST(LogEscaping, InnerLineBreaksAreCodedAndTheLineIsClosedOnce) {
         {"\r", "\r\r\n"},
         {"\n\n\n", "$0A\n\n"},
         {"x\n\r\n\r\ny", "x$0A$0D$0A$0D\ny\r\n"},
+        // Names from a server cannot drive the reader's terminal.
+        {"File \x1b]0;owned\x07 deleted", "File $1B]0;owned$07 deleted\r\n"},
+        {"a\x1b[2Jb\x7f", "a$1B[2Jb$7F\r\n"},
+        {"bell\x07", "bell$07\r\n"},
+        {"csi \xc2\x9b"
+         "31m",
+         "csi $C2$9B31m\r\n"},
+        {"tab\tstays, \xc3\xa4 stays, \xc2\xa0 stays",
+         "tab\tstays, \xc3\xa4 stays, \xc2\xa0 stays\r\n"},
+        {std::string("nul\0x", 5), "nul$00x\r\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(EscapeLogLine(c.line), c.expected) << c.line;
+}
+
+TEST(LogPasswords, AddressesLoseTheirPasswordAndNothingElse) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"Connection to pop3://station:Geheim@127.0.0.1:2110 failed",
+         "Connection to pop3://station@127.0.0.1:2110 failed"},
+        {"File //user:pw@server:4450/share/dir/a.txt deleted",
+         "File //user@server:4450/share/dir/a.txt deleted"},
+        {"\\\\user:pw@server\\share", "\\\\user@server\\share"},
+        {"ftp://u:p@ss@host/dir and http://a:b@c/d", "ftp://u@host/dir and http://a@c/d"},
+        {"pop3://user@host:110", "pop3://user@host:110"},
+        {"//server/share/a:b@c.txt", "//server/share/a:b@c.txt"},
+        {"http://host:8080/x@y", "http://host:8080/x@y"},
+        {"no address: a@b:c", "no address: a@b:c"},
+        {"ends with //", "ends with //"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithoutPasswords(c.text), c.expected) << c.text;
 }
 
 TEST(LogPreviousGeneration, OldGoesBeforeTheFirstDotOfTheFileName) {
